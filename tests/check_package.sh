@@ -34,7 +34,7 @@ for path in "${expected[@]}"; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6core6 libqt6widgets6 libsqlite3-0 libsodium23 libc6 libsqlite3-0 \
+for library in libqt6core6 libqt6widgets6 libsqlite3-0 libsodium23 libc6 \
                libqt6sql6-sqlite; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
@@ -88,4 +88,15 @@ printf '[config]\nds=%s\n' "$home/data" >"$scratch/etc-xdg/quorin/config.ini"
 quorin bob --backup "$scratch/bob-backups"
 ls "$scratch"/bob-backups/dp*.back >/dev/null || fail "no backup of the shared database"
 [[ ! -e $scratch/bob/data/quorin/data ]] || fail "the system config.ini's ds was not used"
+
+# The log is in $XDG_STATE_HOME/quorin and owner-only; the password the administrator should
+# not have written into the system file is neither used nor logged.
+printf '[config]\nds=postgresql://clerk:secret@127.0.0.1:1/none\n' \
+  >"$scratch/etc-xdg/quorin/config.ini"
+mkdir -p "$scratch/carol"
+if quorin carol --backup 2>"$scratch/carol.err"; then fail "a backup without a server"; fi
+log="$scratch/carol/state/quorin/quorin.log"
+grep -q ' warning \[--backup\] .*password in ds is ignored' "$log" || fail "no such line in $log"
+[[ $(stat -c %a "$log") == 600 ]] || fail "log mode $(stat -c %a "$log")"
+! grep -q secret "$log" "$scratch/carol.err" || fail "the password was written out"
 echo "package checked: $(basename "$deb"), $(wc -l <"$scratch/lintian.txt") lintian warnings"
